@@ -29,6 +29,9 @@ TEST(ProcStat, ReadsTheAggregateLine) {
     EXPECT_EQ(times->Total(), 468u) << "guest time is inside user and not counted twice";
     for (const char* bad : {"", "cpu0 1 2 3 4 5 6 7\n", "cpu  1 2 3\n", "cpu  1 2 x 4 5 6 7\n", "intr 5\n"})
         EXPECT_FALSE(ParseProcStat(bad)) << bad;
+    const auto real = ReadProcStat("/proc/stat");
+    ASSERT_TRUE(real) << "this kernel's /proc/stat";
+    EXPECT_GT(real->Total(), 0u);
 }
 
 TEST(ProcStat, FractionsSplitUserFromKernelTime) {
