@@ -22,8 +22,6 @@
 
 namespace tarnwick::platform {
 
-// Access right that lets a service-manager handle create services.
-inline constexpr DWORD SC_MANAGER_CREATE_SERVICE = 0x0002;
 // ControlService's status after a stop.
 inline constexpr DWORD SERVICE_STOPPED = 1;
 
