@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "msr/emulated/busy_sampler.h"
 #include "msr/emulated/proc_stat.h"
 #include "tests/platform/temp_folder.h"
@@ -117,6 +120,29 @@ TEST_F(Pmu, ACountNeverRunsBackwardsWhenTheLineTurns) {
     EXPECT_EQ(pmu.Read(0, 2000), 750u);
     const std::uint64_t at2500 = pmu.Read(0, 2500);
     EXPECT_EQ(pmu.Read(0, 3000) - at2500, 500u);
+}
+
+TEST(BusyClock, ReadsNeverSeeAHalfWrittenLine) {
+    // The sampler turns the line between two slopes over and over while a reader
+    // evaluates it. Both levels always share one slope and one start, so a reading whose
+    // user and kernel parts differ was stitched together from two lines.
+    BusyClock clock;
+    std::atomic<bool> done{false};
+    std::thread sampler([&] {
+        for (std::uint64_t t = 1; t <= 200000; ++t) {
+            const double f = (t & 1) != 0 ? 1.0 : 0.25;
+            clock.Turn(t * 1000, {f, f});
+        }
+        done = true;
+    });
+    std::uint64_t torn = 0;
+    std::uint64_t reads = 0;
+    for (std::uint64_t t = 0; !done || reads < 1000; t += 700, ++reads) {
+        const BusyClocks at = clock.At(t);
+        torn += at.user != at.os ? 1 : 0;
+    }
+    sampler.join();
+    EXPECT_EQ(torn, 0u) << "of " << reads << " reads";
 }
 
 TEST(BusySampler, FirstSampleTakesTimeSinceBootThenAWindowOfLaterOnes) {
