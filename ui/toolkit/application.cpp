@@ -1,0 +1,78 @@
+#include "ui/toolkit/application.h"
+
+#include <QCloseEvent>
+#include <QMessageBox>
+
+#include "ui/toolkit/form.h"
+
+namespace tarnwick::ui {
+namespace {
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Ends the event loop when the main window closes, whichever way it is closed.
+class QuitOnClose : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close) QCoreApplication::quit();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+bool GuardedQApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        if (!pending_) pending_ = std::current_exception();
+        quit();
+        return true;
+    }
+}
+
+TApplication::TApplication(int& argc, char** argv) : qt_(argc, argv) {
+    // Only the main window's closing ends the loop; the about window may still be shown.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication() {
+    while (!forms_.empty()) forms_.pop_back();
+}
+
+void TApplication::Initialize() {}
+
+void TApplication::SetTitle(std::string_view title) {
+    title_ = title;
+    // The application name, not the display name: Qt would append a display name to every
+    // window caption.
+    QCoreApplication::setApplicationName(ToQString(title));
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form) {
+    if (forms_.empty()) form->installEventFilter(new QuitOnClose(form.get()));
+    forms_.push_back(std::move(form));
+}
+
+void TApplication::Run() {
+    if (TForm* main = MainForm()) main->Show();
+    QApplication::exec();
+    if (std::exception_ptr pending = qt_.TakePending()) std::rethrow_exception(pending);
+}
+
+int TApplication::MessageBox(std::string_view text, std::string_view caption, unsigned flags) {
+    QMessageBox box((flags & platform::MB_ICONERROR) != 0 ? QMessageBox::Critical
+                                                          : QMessageBox::NoIcon,
+                    ToQString(caption), ToQString(text), QMessageBox::Ok);
+    box.exec();
+    return 1;
+}
+
+void TApplication::ShowException(const std::exception& exception) {
+    MessageBox(exception.what(), title_, platform::MB_ICONERROR);
+}
+
+}  // namespace tarnwick::ui
