@@ -2,15 +2,17 @@
 # The window program's processor time while it measures at the 77 ms period, under a
 # virtual X display with openbox, and optionally a screenshot of the running window.
 #
-# Usage: bench/ui/window_cpu.sh TARNWICK DRIVER_FOLDER [SECONDS] [SCREENSHOT.png]
+# Usage: bench/ui/window_cpu.sh TARNWICK DRIVER_FOLDER [folded|unfolded] [SECONDS] [SCREENSHOT.png]
 # Prints the user and system time of the whole process over the measured seconds, and
-# their share of one core.
+# their share of one core. Folded, the window shows the start-up layout; unfolded, both
+# folds are open and every number box is on screen.
 set -euo pipefail
 
 tarnwick=$(realpath "$1")
 driver_folder=$(realpath "$2")
-seconds=${3:-30}
-screenshot=${4:-}
+layout=${3:-folded}
+seconds=${4:-30}
+screenshot=${5:-}
 
 work=$(mktemp -d)
 pids=()
@@ -44,9 +46,13 @@ main=$(timeout 20 xdotool search --sync --onlyvisible --name '^VORTALIN RUD3 0 '
 sleep 0.5
 click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep 0.3; }
 click 552 136                                   # ">>": the settings column
-click 269 320                                   # "show": the running totals
 click 628 216                                   # the slider takes the focus...
 xdotool key --window "$main" Home; sleep 0.2    # ...and goes to position 1: 77 ms
+if [ "$layout" == unfolded ]; then
+  click 269 320                                 # "show": the running totals
+else
+  click 552 136                                 # "<<": back to the start-up layout
+fi
 click 388 292                                   # "Start"
 
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
@@ -67,4 +73,4 @@ after=$(ticks)
 end=$(date +%s.%N)
 awk -v t=$((after - before)) -v hz="$hz" -v s="$start" -v e="$end" 'BEGIN {
   cpu = t / hz; wall = e - s;
-  printf "processor time %.2f s over %.1f s of measuring at 77 ms: %.2f%% of one core\n", cpu, wall, 100 * cpu / wall }'
+  printf "processor time %.2f s over %.1f s of measuring at 77 ms, '"$layout"': %.2f%% of one core\n", cpu, wall, 100 * cpu / wall }'

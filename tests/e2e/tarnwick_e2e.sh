@@ -120,6 +120,10 @@ wait_for 5 bash -c "xprop -id $main _NET_FRAME_EXTENTS | grep -q '= '" ||
 read -r left right top bottom < <(frame_extents "$main")
 echo "frame: left $left, right $right, top $top, bottom $bottom"
 
+actions=$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)
+echo "$actions" | grep -qE '_NET_WM_ACTION_(MAXIMIZE|RESIZE)'
+check "the window manager offers neither maximize nor resize" 1 $?
+
 services() { find "$TARNWICK_SERVICE_DB" -type f 2>/dev/null | wc -l; }
 check "driver service registered while running" 1 "$(services)"
 
