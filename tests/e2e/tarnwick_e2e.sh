@@ -11,6 +11,15 @@ set -uo pipefail
 tarnwick=$(realpath "$1")
 driver_folder=$(realpath "$2")
 
+# Without a display the program says so instead of letting Qt abort.
+message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$tarnwick" 2>&1)
+status=$?
+if [ "$status" -ne 1 ] || [[ "$message" != *"DISPLAY is not set"* ]]; then
+  echo "FAIL without a display: exit code $status, message: $message"
+  exit 1
+fi
+echo "ok   without a display: exit code 1 and a message"
+
 for tool in Xvfb openbox xdotool xwininfo xprop; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
