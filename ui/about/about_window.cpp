@@ -1,0 +1,110 @@
+#include "ui/about/about_window.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QShowEvent>
+#include <QtGlobal>
+
+#include "assets/about_picture.h"
+#include "ui/about/jpeg_decode.h"
+
+namespace tarnwick::ui {
+
+TForm2::TForm2(std::function<void()> giveInputBack)
+    : TForm2(assets::AboutPicture(), std::move(giveInputBack)) {}
+
+TForm2::TForm2(std::span<const std::uint8_t> picture, std::function<void()> giveInputBack)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      giveInputBack_(std::move(giveInputBack)) {
+    setWindowTitle(QStringLiteral("Form2"));
+    // Closing hides this window only; it never ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    // The button face shows wherever the picture does not cover the window.
+    setAutoFillBackground(true);
+
+    QSize size(kPictureWidth, kPictureHeight);
+    JpegDecoding decoded = DecodeJpeg(picture);
+    if (decoded.image.isNull()) {
+        qWarning("The about window stays blank: %s", decoded.error.c_str());
+    } else {
+        size = decoded.image.size();
+        image1_.SetPicture(QPixmap::fromImage(std::move(decoded.image)));
+    }
+    setFixedSize(size);
+    image1_.setGeometry(0, 0, size.width(), size.height());
+    image1_.OnClick = [this] { Image1Click(&image1_); };
+
+    timer1_.setTimerType(Qt::PreciseTimer);
+    timer1_.setInterval(kFadeStepMilliseconds);
+    connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(&timer1_); });
+
+    SetAlphaBlendValue(0);
+}
+
+void TForm2::Show() {
+    show();
+    raise();
+}
+
+void TForm2::Close() { close(); }
+
+void TForm2::SetAlphaBlendValue(std::uint8_t value) {
+    alphaBlendValue_ = value;
+    setWindowOpacity(value / 255.0);
+    // The window system learns of a new opacity only when Qt next talks to it; a visible
+    // window would otherwise skip steps of its fade, or show none until the fade ends.
+    if (isVisible()) {
+        QGuiApplication::sync();
+    }
+}
+
+void TForm2::FormShow(QObject*) {
+    SetAlphaBlendValue(0);
+    // Enabling a running timer must not restart its rhythm.
+    if (!timer1_.isActive()) {
+        timer1_.start();
+    }
+}
+
+void TForm2::Timer1Timer(QObject*) {
+    if (alphaBlendValue_ == 255) {
+        timer1_.stop();
+    } else {
+        SetAlphaBlendValue(static_cast<std::uint8_t>(alphaBlendValue_ + 1));
+    }
+}
+
+void TForm2::Image1Click(QObject*) {
+    // The fade timer is left alone: cut short, it runs on unseen up to 255.
+    Close();
+    if (giveInputBack_) {
+        giveInputBack_();
+    }
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Shown again by the window system (after being minimised, say), not by the program.
+    if (event->spontaneous()) {
+        return;
+    }
+    // This runs before the window reaches the screen, so every showing starts transparent,
+    // and the first one starts centred.
+    FormShow(this);
+    if (!placed_) {
+        CentreOnScreen();
+        placed_ = true;
+    }
+}
+
+void TForm2::CentreOnScreen() {
+    const QScreen* target = screen();
+    if (target == nullptr) {
+        return;
+    }
+    const QRect area = target->geometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+}
+
+}  // namespace tarnwick::ui
