@@ -78,7 +78,9 @@ std::uint64_t ScaledToFifteenDigits(std::uint64_t mantissa, int binaryExponent, 
     Uint128 scaled = Uint128{mantissa} * kPowersOfFive[static_cast<std::size_t>(p)];
     const int shift = binaryExponent + p;
     if (shift >= 0) {
-        if (shift > 12) return 0;  // only values far beyond 10^15 get here
+        // The result is near 10^15, so with an exponent guess off by one at most this
+        // never overflows; the guard keeps a wild guess from doing so.
+        if (shift > 12) return 0;
         scaled <<= shift;
     } else {
         if (shift <= -127) return 0;
