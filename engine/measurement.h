@@ -1,7 +1,9 @@
 #pragma once
 // Start, Stop and the tick of a measurement run, and the pieces they are made of.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,7 +42,7 @@ private:
 std::uint64_t EventSelectValue(std::uint8_t eventCode, bool userMode, bool osMode);
 
 // Reads the five counters and forms this tick's deltas, totals and scaledTscTotal;
-// sliderPosition is the TrackBar1 position that set the tick period.
+// sliderPosition is the TrackBar1 position that set the tick period (1 or more).
 void SampleCounters(MeasurementState& state, CounterAccess& counters, int sliderPosition);
 
 // Computes the figures of the tick that has just advanced tickCount and writes them into
@@ -54,6 +56,17 @@ void CalibrateFillRate(MeasurementState& state, CounterAccess& counters);
 // separator, or that of the current C locale.
 std::string FormatNumber(double value, std::string_view decimalSeparator);
 std::string FormatNumber(double value);
+
+// Enough room for any FormatNumber text whose separator has up to 40 bytes.
+inline constexpr std::size_t kNumberTextCapacity = 64;
+
+// FormatNumber without allocating: writes the text into `out` if it fits and returns its
+// length either way.
+std::size_t FormatNumberTo(std::span<char> out, double value, std::string_view decimalSeparator);
+
+// The decimal separator of the current C locale; valid until the next setlocale or
+// localeconv call.
+std::string_view CurrentDecimalSeparator();
 
 // A float figure as a level-bar position and graph point.
 std::int32_t ToBarValue(float figure);

@@ -3,8 +3,6 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 
-#include "ui/toolkit/form.h"
-
 namespace tarnwick::ui {
 namespace {
 
@@ -12,17 +10,16 @@ QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+}  // namespace
+
 // Ends the event loop when the main window closes, whichever way it is closed.
-class QuitOnClose : public QObject {
+class TApplication::QuitOnClose : public QObject {
 public:
-    using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Close) QCoreApplication::quit();
         return QObject::eventFilter(watched, event);
     }
 };
-
-}  // namespace
 
 bool GuardedQApplication::notify(QObject* receiver, QEvent* event) {
     try {
@@ -34,7 +31,8 @@ bool GuardedQApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
-TApplication::TApplication(int& argc, char** argv) : qt_(argc, argv) {
+TApplication::TApplication(int& argc, char** argv)
+    : qt_(argc, argv), quitOnClose_(std::make_unique<QuitOnClose>()) {
     // Only the main window's closing ends the loop; the about window may still be shown.
     QApplication::setQuitOnLastWindowClosed(false);
 }
@@ -52,13 +50,13 @@ void TApplication::SetTitle(std::string_view title) {
     QCoreApplication::setApplicationName(ToQString(title));
 }
 
-void TApplication::Adopt(std::unique_ptr<TForm> form) {
-    if (forms_.empty()) form->installEventFilter(new QuitOnClose(form.get()));
+void TApplication::Adopt(std::unique_ptr<QWidget> form) {
+    if (forms_.empty()) form->installEventFilter(quitOnClose_.get());
     forms_.push_back(std::move(form));
 }
 
 void TApplication::Run() {
-    if (TForm* main = MainForm()) main->Show();
+    if (showMain_) showMain_();
     QApplication::exec();
     if (std::exception_ptr pending = qt_.TakePending()) std::rethrow_exception(pending);
 }

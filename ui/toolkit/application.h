@@ -6,6 +6,7 @@
 
 #include <concepts>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,10 +14,10 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "ui/toolkit/form.h"
 
 namespace tarnwick::ui {
 
-class TForm;
 
 // Exceptions must not unwind through Qt's event dispatch: this catches whatever a handler
 // throws, keeps the first one and ends the event loop, so that Run can throw it again.
@@ -42,16 +43,23 @@ public:
     const std::string& Title() const { return title_; }
     void SetTitle(std::string_view title);
 
-    // Creates a form, hidden, and keeps it for the life of the application object. The first
-    // form created is the main window: Run shows it, and closing it ends Run.
-    template <std::derived_from<TForm> Form, typename... Args>
+    // Creates a window, hidden, and keeps it for the life of the application object. The
+    // first window created is the main window: Run shows it, and closing it ends Run.
+    template <std::derived_from<QWidget> Form, typename... Args>
     Form& CreateForm(Args&&... args) {
         auto form = std::make_unique<Form>(std::forward<Args>(args)...);
         Form& created = *form;
+        if (forms_.empty()) {
+            if constexpr (std::derived_from<Form, TForm>) {
+                showMain_ = [&created] { created.Show(); };
+            } else {
+                showMain_ = [&created] { created.show(); };
+            }
+        }
         Adopt(std::move(form));
         return created;
     }
-    TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+    QWidget* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
 
     // Shows the main window and runs the event loop until it is closed. An exception thrown
     // by an event handler ends the loop and leaves Run.
@@ -63,12 +71,15 @@ public:
     void ShowException(const std::exception& exception);
 
 private:
-    void Adopt(std::unique_ptr<TForm> form);
+    class QuitOnClose;
+    void Adopt(std::unique_ptr<QWidget> form);
 
     GuardedQApplication qt_;
+    std::unique_ptr<QuitOnClose> quitOnClose_;
     std::string title_;
     // Destroyed before qt_, in reverse order of creation.
-    std::vector<std::unique_ptr<TForm>> forms_;
+    std::vector<std::unique_ptr<QWidget>> forms_;
+    std::function<void()> showMain_;
 };
 
 }  // namespace tarnwick::ui

@@ -37,11 +37,9 @@ void TButton::SetCaption(std::string_view caption) { setText(ToQString(caption))
 TBitBtn::TBitBtn(QWidget* parent, Bounds bounds, std::string_view caption, BitBtnKind kind)
     : TButton(parent, bounds, caption), kind_(kind) {}
 
-void TBitBtn::SetGlyph(const QPixmap& normal, const QPixmap& greyed) {
-    QIcon glyph(normal);
-    glyph.addPixmap(greyed, QIcon::Disabled);
+void TBitBtn::SetGlyph(const QIcon& glyph, int size) {
     setIcon(glyph);
-    setIconSize(normal.size());
+    setIconSize({size, size});
 }
 
 TCheckBox::TCheckBox(QWidget* parent, Bounds bounds, std::string_view caption, bool checked)

@@ -7,7 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
+#include <QIcon>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -51,8 +51,8 @@ class TBitBtn : public TButton {
 public:
     TBitBtn(QWidget* parent, Bounds bounds, std::string_view caption, BitBtnKind kind);
     BitBtnKind Kind() const { return kind_; }
-    // The greyed picture is shown while the button is disabled.
-    void SetGlyph(const QPixmap& normal, const QPixmap& greyed);
+    // The icon's Disabled picture is shown while the button is disabled.
+    void SetGlyph(const QIcon& glyph, int size);
 
 private:
     BitBtnKind kind_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "ui/toolkit/graph_scale.h"
 
@@ -91,16 +92,6 @@ void TPerformanceGraph::Update() {
     update();
 }
 
-QImage TPerformanceGraph::Picture() const {
-    const int w = picture_.width();
-    QImage shown(picture_.size(), picture_.format());
-    if (w == 0) return shown;
-    QPainter painter(&shown);
-    painter.drawImage(0, 0, picture_, origin_, 0, w - origin_, -1);
-    if (origin_ > 0) painter.drawImage(w - origin_, 0, picture_, 0, 0, origin_, -1);
-    return shown;
-}
-
 void TPerformanceGraph::paintEvent(QPaintEvent*) {
     // The ring is drawn in its two pieces: from origin_ to the right edge, then the rest.
     const int w = picture_.width();
@@ -114,31 +105,54 @@ void TPerformanceGraph::resizeEvent(QResizeEvent*) {
 }
 
 void TPerformanceGraph::FullRedraw() {
-    if (picture_.size() != size()) picture_ = QImage(size(), QImage::Format_RGB32);
+    if (picture_.size() != size()) {
+        picture_ = QImage(size(), QImage::Format_RGB32);
+        pixels_ = reinterpret_cast<std::uint32_t*>(picture_.bits());
+        stride_ = picture_.bytesPerLine() / 4;
+    }
     origin_ = 0;
     const int w = picture_.width();
-    for (int x = 0; x < w; ++x) DrawBackground(x);
+    const int h = picture_.height();
+    if (w == 0 || h == 0) return;
+    // Background and grid row by row: a plain row crossed by the vertical lines, or a
+    // horizontal grid line.
+    std::vector<std::uint32_t> plain(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x) {
+        plain[static_cast<std::size_t>(x)] = HasVerticalLine(x) ? foreColor_ : backColor_;
+    }
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* row = pixels_ + static_cast<std::ptrdiff_t>(y) * stride_;
+        if (y > 0 && y % gridSize_ == 0) {
+            std::fill_n(row, w, foreColor_);
+        } else {
+            std::copy(plain.begin(), plain.end(), row);
+        }
+    }
     int left = w - stepSize_;
     for (auto column = kept_.rbegin(); column != kept_.rend(); ++column, left -= stepSize_) {
         DrawBars(*column, left);
     }
 }
 
-std::uint32_t* TPerformanceGraph::Pixel(int x, int y) {
-    const int physical = (origin_ + x) % picture_.width();
-    return reinterpret_cast<std::uint32_t*>(picture_.scanLine(y)) + physical;
+bool TPerformanceGraph::HasVerticalLine(int x) const {
+    // Column x entered at the right edge (w - 1 - x) pixels of movement ago; a vertical line
+    // was drawn there whenever the movement count was a multiple of GridSize.
+    const int age = (picture_.width() - 1 - x) % gridSize_;
+    return (moved_ - age + gridSize_) % gridSize_ == 0;
 }
 
 void TPerformanceGraph::DrawBackground(int x) {
-    const int w = picture_.width();
     const int h = picture_.height();
-    // Column x entered at the right edge (w - 1 - x) pixels of movement ago; a vertical line
-    // was drawn there whenever the movement count was a multiple of GridSize.
-    const int age = (w - 1 - x) % gridSize_;
-    const bool vertical = (moved_ - age + gridSize_) % gridSize_ == 0;
-    for (int y = 0; y < h; ++y) {
-        const bool horizontal = y > 0 && y % gridSize_ == 0;
-        *Pixel(x, y) = vertical || horizontal ? foreColor_ : backColor_;
+    const bool vertical = HasVerticalLine(x);
+    std::uint32_t* pixel = pixels_ + (origin_ + x) % picture_.width();
+    if (vertical) {
+        for (int y = 0; y < h; ++y, pixel += stride_) *pixel = foreColor_;
+        return;
+    }
+    // Horizontal grid lines every GridSize rows, the top edge excluded.
+    for (int y = 0, sinceLine = 0; y < h; ++y, pixel += stride_) {
+        *pixel = y > 0 && sinceLine == 0 ? foreColor_ : backColor_;
+        if (++sinceLine == gridSize_) sinceLine = 0;
     }
 }
 
@@ -152,8 +166,10 @@ void TPerformanceGraph::DrawBars(const Column& column, int left) {
         const Point& point = column.points[static_cast<std::size_t>(i)];
         const int rows = BarRows(point.value, scale_, h);
         const QRgb colour = ToQRgb(point.colour);
-        for (int y = h - rows; y < h; ++y) {
-            for (int x = from; x < to; ++x) *Pixel(x, y) = colour;
+        for (int x = from; x < to; ++x) {
+            std::uint32_t* pixel = pixels_ + (origin_ + x) % w +
+                                   static_cast<std::ptrdiff_t>(h - rows) * stride_;
+            for (int y = h - rows; y < h; ++y, pixel += stride_) *pixel = colour;
         }
     }
 }

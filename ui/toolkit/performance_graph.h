@@ -41,9 +41,6 @@ public:
     // Raised when Update changes the scale.
     std::function<void()> OnScaleChange;
 
-    // The picture as shown, left edge first (for tests and for grabbing).
-    QImage Picture() const;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -63,7 +60,7 @@ private:
     void FullRedraw();
     void DrawBackground(int x);
     void DrawBars(const Column& column, int left);
-    std::uint32_t* Pixel(int x, int y);
+    bool HasVerticalLine(int x) const;
 
     int stepSize_ = 1;
     int gridSize_ = 10;
@@ -80,6 +77,8 @@ private:
     // The picture is a ring: logical column x lives at physical column (origin_ + x) % width,
     // so a move by StepSize is a change of origin_, not a copy. 0 <= origin_ < width.
     QImage picture_;
+    std::uint32_t* pixels_ = nullptr;  // picture_'s first row; the picture is never shared
+    int stride_ = 0;                   // pixels from one row to the next
     int origin_ = 0;
     // Pixels moved since creation, modulo GridSize: places the vertical grid lines.
     int moved_ = 0;

@@ -1,0 +1,44 @@
+#pragma once
+// The emulated processor as a loaded driver: the PMU, the busy clock it counts from, and a
+// sampler thread that turns the clock from /proc/stat every kSamplePeriod while loaded.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <thread>
+
+#include "msr/emulated/busy_clock.h"
+#include "msr/emulated/busy_sampler.h"
+#include "msr/emulated/emulated_pmu.h"
+
+namespace tarnwick::msr {
+
+class EmulatedDriver {
+public:
+    static constexpr std::chrono::milliseconds kSamplePeriod{20};
+
+    // Takes the first sample; fails (false) when /proc/stat cannot be read.
+    explicit EmulatedDriver(std::string procStatPath);
+    bool Loaded() const { return loaded_; }
+    // Starts the sampler thread.
+    void Run();
+    ~EmulatedDriver();  // stops and joins the sampler
+
+    bool Control(std::uint32_t controlCode, const void* in, std::uint32_t inSize);
+    // The RDPMC hook: EDX:EAX of counter `counter` now.
+    std::uint64_t ReadCounter(std::uint32_t counter);
+
+private:
+    BusyClock clock_;
+    BusySampler sampler_;
+    EmulatedPmu pmu_;
+    bool loaded_ = false;
+    std::mutex wakeMutex_;  // only for the sampler's sleep, never on a read
+    std::condition_variable_any wake_;
+    std::jthread thread_;
+};
+
+}  // namespace tarnwick::msr
