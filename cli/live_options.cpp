@@ -4,16 +4,6 @@
 
 namespace tarnwick::cli {
 
-const char* const kLiveUsage =
-    "usage: tarnwick-stat [--position N] [--no-user] [--no-os] [--ticks N] [--tsv]\n"
-    "  Measures live through the driver msr.sys in the current directory and prints\n"
-    "  one line of figures per tick until Ctrl-C.\n"
-    "  --position N  tick period of N x 77 ms, N from 1 to 10 (default 10)\n"
-    "  --no-user     do not count user-mode activity\n"
-    "  --no-os       do not count kernel-mode activity\n"
-    "  --ticks N     stop after N ticks (N at least 1)\n"
-    "  --tsv         print tab-separated tick lines instead of the table\n";
-
 namespace {
 
 std::optional<long long> ParseInteger(std::string_view text) {
@@ -40,8 +30,6 @@ LiveOptionsResult ParseLiveOptions(std::span<const std::string_view> arguments) 
             options.osMode = false;
         } else if (argument == "--tsv") {
             options.tsv = true;
-        } else if (argument == "--help" || argument == "-h") {
-            options.help = true;
         } else if (argument == "--position") {
             const auto text = value();
             const auto number = text ? ParseInteger(*text) : std::nullopt;

@@ -14,7 +14,6 @@ struct LiveOptions {
     bool osMode = true;        // count kernel-mode activity ("OS mode")
     bool tsv = false;          // tab-separated tick lines instead of the table
     std::optional<long long> ticks;  // stop after this many ticks; none: run until Ctrl-C
-    bool help = false;
 };
 
 struct LiveOptionsResult {
@@ -24,7 +23,5 @@ struct LiveOptionsResult {
 
 // The arguments after the program name.
 LiveOptionsResult ParseLiveOptions(std::span<const std::string_view> arguments);
-
-extern const char* const kLiveUsage;
 
 }  // namespace tarnwick::cli

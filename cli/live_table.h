@@ -3,13 +3,15 @@
 // each figure right-aligned in its label's column.
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "cli/live_form.h"
 
 namespace tarnwick::cli {
+
+inline constexpr std::size_t kFigureCount = 11;
 
 // The labels of LabeledEdit1..11.
 inline constexpr std::array<std::string_view, kFigureCount> kFigureLabels = {

@@ -2,9 +2,9 @@
 
 #include <iostream>
 
-#include "cli/live_form.h"
 #include "cli/live_platform.h"
 #include "cli/live_table.h"
+#include "cli/tsv_form.h"
 #include "driver/live_counters.h"
 #include "driver/msr_interface.h"
 #include "driver/processor_check.h"
@@ -14,18 +14,6 @@
 
 namespace tarnwick::cli {
 
-namespace {
-
-std::string Header(const LiveOptions& options) {
-    return options.tsv ? std::string() : TableHeader();
-}
-
-std::string Line(const LiveOptions& options, const LiveForm& form) {
-    return options.tsv ? std::string() : TableLine(form.Texts());
-}
-
-}  // namespace
-
 int RunLiveView(const LiveOptions& options, platform::Platform& system,
                 platform::MessageBoxes& messageBoxes, TickClock& clock, std::ostream& out) {
     LivePlatform failingWithStatus(system, kLiveFailure);
@@ -33,49 +21,40 @@ int RunLiveView(const LiveOptions& options, platform::Platform& system,
     if (!driver::CheckProcessor(system, messageBoxes)) return kLiveFailure;
 
     engine::MeasurementState state;
-    LiveForm form(options);
+    TsvForm form;
+    form.settings = {options.position, options.userMode, options.osMode};
     driver::LiveCounters counters(connection, system);
     engine::Measurement measurement(state, form, counters);
 
-    out << Header(options) << std::flush;
-    if (!out) return kLiveFailure;
+    if (!options.tsv) out << TableHeader() << std::flush;
+    if (!out) return kLiveOutputFailed;
     measurement.Start();
 
     // Deadlines on the steady clock, one period apart; a deadline already missed is
     // dropped rather than caught up, as a window timer would.
     const auto period = std::chrono::milliseconds(form.Timer1Interval());
     auto deadline = clock.Now() + period;
-    bool outputFailed = false;
-    for (long long tick = 0; !outputFailed && (!options.ticks || tick < *options.ticks);
-         ++tick) {
+    for (long long tick = 0; out && (!options.ticks || tick < *options.ticks); ++tick) {
         if (!clock.WaitUntil(deadline)) break;
         measurement.Tick();
-        out << Line(options, form) << std::flush;
-        outputFailed = !out;
+        if (options.tsv) {
+            form.WriteTickLine(out, state.tickCount);
+        } else {
+            out << TableLine(form.Texts());
+        }
+        out.flush();
         deadline += period;
         if (const auto now = clock.Now(); deadline <= now) deadline = now + period;
     }
 
     measurement.Stop();
-    return outputFailed ? kLiveFailure : kLiveSuccess;
+    return out ? kLiveSuccess : kLiveOutputFailed;
 }
 
-int LiveCommand(std::span<const std::string_view> arguments, platform::Platform& system) {
-    const LiveOptionsResult parsed = ParseLiveOptions(arguments);
-    if (!parsed.error.empty()) {
-        std::cerr << "tarnwick-stat: " << parsed.error << '\n' << kLiveUsage;
-        return kLiveBadArguments;
-    }
-    if (parsed.options.help) {
-        std::cout << kLiveUsage;
-        return kLiveSuccess;
-    }
+int RunLiveView(const LiveOptions& options, platform::Platform& system) {
     SignalTickClock clock;
     driver::StderrMessageBoxes messageBoxes;
-    const int status = RunLiveView(parsed.options, system, messageBoxes, clock, std::cout);
-    if (status == kLiveFailure && !std::cout)
-        std::cerr << "tarnwick-stat: cannot write to standard output; run stopped\n";
-    return status;
+    return RunLiveView(options, system, messageBoxes, clock, std::cout);
 }
 
 }  // namespace tarnwick::cli

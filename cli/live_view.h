@@ -3,8 +3,6 @@
 // line of figures per tick until Ctrl-C or a number of ticks.
 
 #include <ostream>
-#include <span>
-#include <string_view>
 
 #include "cli/live_clock.h"
 #include "cli/live_options.h"
@@ -13,8 +11,8 @@
 namespace tarnwick::cli {
 
 inline constexpr int kLiveSuccess = 0;
-inline constexpr int kLiveFailure = 1;       // no connection, unsupported processor, no output
-inline constexpr int kLiveBadArguments = 2;
+inline constexpr int kLiveFailure = 1;       // no connection, or an unsupported processor
+inline constexpr int kLiveOutputFailed = 2;  // as every mode of the program reports it
 
 // Opens the driver connection (through `system`, messages to `messageBoxes`), checks the
 // processor, starts a run with the options' settings and prints the header and a line per
@@ -24,8 +22,8 @@ inline constexpr int kLiveBadArguments = 2;
 int RunLiveView(const LiveOptions& options, platform::Platform& system,
                 platform::MessageBoxes& messageBoxes, TickClock& clock, std::ostream& out);
 
-// `tarnwick-stat` without --replay: parses the arguments (after the program name), then
-// runs the view on the real clock with messages on standard error.
-int LiveCommand(std::span<const std::string_view> arguments, platform::Platform& system);
+// RunLiveView on the real clock with its stop signals, messages on standard error and
+// the lines on standard output.
+int RunLiveView(const LiveOptions& options, platform::Platform& system);
 
 }  // namespace tarnwick::cli

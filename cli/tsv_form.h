@@ -27,6 +27,9 @@ public:
     // given to ProgressBar1..3; tab-separated, ending in a newline.
     void WriteTickLine(std::ostream& out, std::int32_t tickCount) const;
 
+    // LabeledEdit1..11, each as last written (empty until then).
+    const std::array<std::string, 11>& Texts() const { return texts_; }
+
     unsigned Timer1Interval() const { return timerInterval_; }
     bool Timer1Enabled() const { return timerEnabled_; }
 

@@ -15,7 +15,7 @@ std::array<std::size_t, kFigureCount> CellEnds(const std::string& row,
                                                const std::array<std::string, kFigureCount>& cells) {
     std::array<std::size_t, kFigureCount> ends{};
     std::size_t from = 0;
-    for (int i = 0; i < kFigureCount; ++i) {
+    for (std::size_t i = 0; i < kFigureCount; ++i) {
         const std::size_t at = row.find(cells[i], from);
         EXPECT_NE(at, std::string::npos) << cells[i];
         if (at == std::string::npos) return ends;
@@ -27,7 +27,7 @@ std::array<std::size_t, kFigureCount> CellEnds(const std::string& row,
 
 TEST(LiveTable, FiguresAlignUnderTheirLabels) {
     std::array<std::string, kFigureCount> labels;
-    for (int i = 0; i < kFigureCount; ++i) labels[i] = kFigureLabels[i];
+    for (std::size_t i = 0; i < kFigureCount; ++i) labels[i] = kFigureLabels[i];
     const std::array<std::string, kFigureCount> figures = {
         "57.5999984741211", "2.6047089099884", "55.5555572509766", "1",
         "2000.41639387388", "16243.4408404299", "400000000",       "4000000000",

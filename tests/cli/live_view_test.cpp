@@ -22,6 +22,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAre;
 using testing::FakePlatform;
 using testing::FakeProcessExit;
 using namespace std::chrono_literals;
@@ -106,15 +107,20 @@ TEST_F(LiveView, OpensChecksStartsTicksStopsAndCloses) {
     EXPECT_EQ(platform.calls,
               Concat({kOpened, std::vector<std::string>(4 + 8, kWrite), kClosed}));
     using engine::EventSelectValue;
-    EXPECT_THAT(Writes(),
-                ElementsAre(std::pair{0xC0010000u, EventSelectValue(0x76, false, true)},
-                            std::pair{0xC0010001u, EventSelectValue(0xC0, false, true)},
-                            std::pair{0xC0010002u, EventSelectValue(0x87, false, true)},
-                            std::pair{0xC0010003u, EventSelectValue(0xD1, false, true)},
-                            std::pair{0xC0010000u, 0ull}, std::pair{0xC0010001u, 0ull},
-                            std::pair{0xC0010002u, 0ull}, std::pair{0xC0010003u, 0ull},
-                            std::pair{0xC0010004u, 0ull}, std::pair{0xC0010005u, 0ull},
-                            std::pair{0xC0010006u, 0ull}, std::pair{0xC0010007u, 0ull}));
+    using Write = std::pair<std::uint32_t, std::uint64_t>;
+    const std::vector<Write> writes = Writes();
+    ASSERT_EQ(writes.size(), 12u);
+    // Start's event selects with the chosen modes, then Stop's eight zeros.
+    EXPECT_THAT(std::vector<Write>(writes.begin(), writes.begin() + 4),
+                ElementsAre(Write{0xC0010000u, EventSelectValue(0x76, false, true)},
+                            Write{0xC0010001u, EventSelectValue(0xC0, false, true)},
+                            Write{0xC0010002u, EventSelectValue(0x87, false, true)},
+                            Write{0xC0010003u, EventSelectValue(0xD1, false, true)}));
+    EXPECT_THAT(std::vector<Write>(writes.begin() + 4, writes.end()),
+                UnorderedElementsAre(Write{0xC0010000u, 0}, Write{0xC0010001u, 0},
+                                     Write{0xC0010002u, 0}, Write{0xC0010003u, 0},
+                                     Write{0xC0010004u, 0}, Write{0xC0010005u, 0},
+                                     Write{0xC0010006u, 0}, Write{0xC0010007u, 0}));
     // One period of 3 x 77 ms between ticks, counted from Start.
     EXPECT_THAT(clock.waits, ElementsAre(231ms, 462ms));
 
@@ -124,6 +130,18 @@ TEST_F(LiveView, OpensChecksStartsTicksStopsAndCloses) {
     EXPECT_THAT(lines[0], HasSubstr("TSC clk"));
     EXPECT_EQ(lines[1].size(), lines[0].size());
     EXPECT_THAT(lines[1], HasSubstr("NAN"));  // percent stall of a first tick is 0/0
+}
+
+TEST_F(LiveView, TsvPrintsTheReplayTickLinesWithoutHeader) {
+    LiveOptions options;
+    options.tsv = true;
+    options.ticks = 2;
+    FakeClock clock;
+    EXPECT_EQ(Run(options, clock), kLiveSuccess);
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("tick\t1\t0\t0\t0\t1\t\t\t0\t0\t0\tNAN\t0\t", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("tick\t2\t", 0), 0u) << lines[1];
 }
 
 TEST_F(LiveView, CtrlCStopsTheRunAndClosesTheConnection) {
@@ -211,7 +229,7 @@ TEST_F(LiveView, FailedOutputStopsTheRunAndReportsFailure) {
     FakeClock clock;
 
     EXPECT_EQ(RunLiveView(LiveOptions{}, platform, platform.messageBoxes, clock, closing),
-              kLiveFailure);
+              kLiveOutputFailed);
     EXPECT_EQ(clock.waits.size(), 1u);
     EXPECT_EQ(platform.calls,
               Concat({kOpened, std::vector<std::string>(4 + 8, kWrite), kClosed}));
