@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "ui/main_window/clear_graph.h"
@@ -296,6 +298,21 @@ TEST_F(Form1Test, NumberBoxesAreEditable) {
     EXPECT_EQ(form.LabeledEdit4.text(), "12.5");
     form.SetLabeledEditText(4, "1");
     EXPECT_EQ(form.LabeledEdit4.text(), "1");
+}
+
+TEST_F(Form1Test, ControlNumbersOutsideTheLayoutAreRangeErrorsNamingTheControl) {
+    const auto message = [](auto&& call) -> std::string {
+        try {
+            call();
+        } catch (const std::out_of_range& error) {
+            return error.what();
+        }
+        return "no error";
+    };
+    EXPECT_EQ(message([&] { form.SetLabeledEditText(12, "1"); }), "TForm1 has no LabeledEdit12");
+    EXPECT_EQ(message([&] { form.SetLabeledEditText(0, "1"); }), "TForm1 has no LabeledEdit0");
+    EXPECT_EQ(message([&] { form.DataPoint(4, 0, 1); }), "TForm1 has no PerformanceGraph4");
+    EXPECT_EQ(message([&] { form.SetProgressBarPosition(0, 1); }), "TForm1 has no ProgressBar0");
 }
 
 }  // namespace

@@ -197,25 +197,30 @@ void TForm1::DataPoint(int graph, std::uint32_t colour, std::int32_t value) {
 
 void TForm1::Update(int graph) { Graph(graph).Update(); }
 
+// The engine numbers the controls from 1, as their names do.
+template <typename Control, std::size_t N>
+Control& Numbered(const std::array<Control*, N>& controls, int number, const char* kind) {
+    if (number < 1 || static_cast<std::size_t>(number) > N) {
+        throw std::out_of_range(std::string("TForm1 has no ") + kind + std::to_string(number));
+    }
+    return *controls[static_cast<std::size_t>(number - 1)];
+}
+
 TPerformanceGraph& TForm1::Graph(int graph) {
-    const std::array<TPerformanceGraph*, 3> graphs = {&PerformanceGraph1, &PerformanceGraph2,
-                                                      &PerformanceGraph3};
-    if (graph < 1 || graph > 3) throw std::out_of_range("TForm1: no PerformanceGraph" + std::to_string(graph));
-    return *graphs[static_cast<std::size_t>(graph - 1)];
+    return Numbered<TPerformanceGraph, 3>(
+        {&PerformanceGraph1, &PerformanceGraph2, &PerformanceGraph3}, graph, "PerformanceGraph");
 }
 
 TLabeledEdit& TForm1::Edit(int box) {
-    const std::array<TLabeledEdit*, 11> edits = {
-        &LabeledEdit1, &LabeledEdit2, &LabeledEdit3, &LabeledEdit4,  &LabeledEdit5, &LabeledEdit6,
-        &LabeledEdit7, &LabeledEdit8, &LabeledEdit9, &LabeledEdit10, &LabeledEdit11};
-    if (box < 1 || box > 11) throw std::out_of_range("TForm1: no LabeledEdit" + std::to_string(box));
-    return *edits[static_cast<std::size_t>(box - 1)];
+    return Numbered<TLabeledEdit, 11>({&LabeledEdit1, &LabeledEdit2, &LabeledEdit3, &LabeledEdit4,
+                                       &LabeledEdit5, &LabeledEdit6, &LabeledEdit7, &LabeledEdit8,
+                                       &LabeledEdit9, &LabeledEdit10, &LabeledEdit11},
+                                      box, "LabeledEdit");
 }
 
 TProgressBar& TForm1::Bar(int bar) {
-    const std::array<TProgressBar*, 3> bars = {&ProgressBar1, &ProgressBar2, &ProgressBar3};
-    if (bar < 1 || bar > 3) throw std::out_of_range("TForm1: no ProgressBar" + std::to_string(bar));
-    return *bars[static_cast<std::size_t>(bar - 1)];
+    return Numbered<TProgressBar, 3>({&ProgressBar1, &ProgressBar2, &ProgressBar3}, bar,
+                                     "ProgressBar");
 }
 
 }  // namespace tarnwick::ui
