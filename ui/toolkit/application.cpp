@@ -3,14 +3,9 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 
+#include "ui/toolkit/text.h"
+
 namespace tarnwick::ui {
-namespace {
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 // Ends the event loop when the main window closes, whichever way it is closed.
 class TApplication::QuitOnClose : public QObject {
@@ -41,6 +36,7 @@ TApplication::~TApplication() {
     while (!forms_.empty()) forms_.pop_back();
 }
 
+// The Qt application object is complete once constructed; nothing is left to prepare.
 void TApplication::Initialize() {}
 
 void TApplication::SetTitle(std::string_view title) {

@@ -12,10 +12,6 @@ void Place(QWidget& control, Bounds bounds) {
 
 }  // namespace
 
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 TLabel::TLabel(QWidget* parent, Bounds bounds, std::string_view caption)
     : QLabel(ToQString(caption), parent) {
     Place(*this, bounds);

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/toolkit/text.h"
+
 namespace tarnwick::ui {
 
 struct Bounds {
@@ -28,8 +30,6 @@ struct Bounds {
     int width = 0;
     int height = 0;
 };
-
-QString ToQString(std::string_view text);
 
 class TLabel : public QLabel {
 public:

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "ui/toolkit/text.h"
+
 namespace tarnwick::ui {
 namespace {
 
@@ -60,7 +62,7 @@ void TForm::SetHeight(int outer) {
 void TForm::SetClientSize(int width, int height) { setFixedSize(width, height); }
 
 void TForm::SetCaption(std::string_view caption) {
-    setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    setWindowTitle(ToQString(caption));
 }
 
 void TForm::SetEnabled(bool enabled) {
