@@ -84,14 +84,6 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-int TForm::AlphaBlendValue() const {
-    return static_cast<int>(windowOpacity() * 255.0 + 0.5);
-}
-
-void TForm::SetAlphaBlendValue(int value) {
-    setWindowOpacity(std::clamp(value, 0, 255) / 255.0);
-}
-
 void TForm::Show() {
     if (!centred_) CentreOnScreen();
     show();

@@ -27,10 +27,6 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
 
-    // Opacity 0..255.
-    int AlphaBlendValue() const;
-    void SetAlphaBlendValue(int value);
-
     // Makes the window visible and brings it to the front; centred on the screen the first
     // time it is shown.
     void Show();
