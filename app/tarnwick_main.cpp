@@ -4,7 +4,8 @@
 // connection, which ends the process itself (exit code 0) after showing why it could not
 // open; then the processor check; then the windows and the event loop. On the way out the
 // connection closes before the application object destroys the windows. Every path ends
-// with exit code 0.
+// with exit code 0, except a start without any display, where no window or message box can
+// be shown at all.
 
 #include <cstdlib>
 #include <exception>
