@@ -3,42 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/decimal_digits.h"
 #include "engine/measurement.h"
 
 namespace tarnwick::engine {
 namespace {
-
-constexpr int kSignificantDigits = 15;
-
-// |value| rounded to 15 significant digits, trailing zeros dropped:
-// |value| = 0.d1 d2 ... d(count) x 10^exponent.
-struct Decimal {
-    char digits[kSignificantDigits];
-    int count;
-    int exponent;
-};
-
-// value is finite and nonzero. to_chars rounds the exact binary value, ties to even, and
-// does not look at the locale.
-Decimal RoundToSignificantDigits(double value) {
-    // "d.dddddddddddddde-308" is 21 characters.
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, std::fabs(value),
-                                            std::chars_format::scientific,
-                                            kSignificantDigits - 1);
-    (void)error;  // the buffer always suffices
-    Decimal decimal{};
-    decimal.digits[0] = text[0];
-    std::memcpy(decimal.digits + 1, text + 2, kSignificantDigits - 1);
-    decimal.count = kSignificantDigits;
-    while (decimal.count > 1 && decimal.digits[decimal.count - 1] == '0') --decimal.count;
-    const char* exponentText = text + 2 + (kSignificantDigits - 1) + 1;  // past the 'e'
-    if (*exponentText == '+') ++exponentText;
-    int scientificExponent = 0;
-    std::from_chars(exponentText, end, scientificExponent);
-    decimal.exponent = scientificExponent + 1;
-    return decimal;
-}
 
 // Appends to a fixed span, counting what would not fit so the caller learns the length.
 class TextWriter {
@@ -61,8 +30,8 @@ private:
     std::size_t length_ = 0;
 };
 
-void WriteDecimal(TextWriter& text, const Decimal& d, std::string_view separator) {
-    const std::string_view digits(d.digits, static_cast<std::size_t>(d.count));
+void WriteDecimal(TextWriter& text, const DecimalDigits& d, std::string_view separator) {
+    const std::string_view digits = d.Digits();
     if (d.exponent >= -3 && d.exponent <= 15) {
         if (d.exponent <= 0) {
             text.Put('0');
@@ -106,7 +75,7 @@ std::size_t FormatNumberTo(std::span<char> out, double value, std::string_view d
         text.Put('0');  // also for -0.0
     } else {
         if (value < 0) text.Put('-');
-        WriteDecimal(text, RoundToSignificantDigits(value), decimalSeparator);
+        WriteDecimal(text, RoundToSignificantDigits(std::fabs(value)), decimalSeparator);
     }
     return text.Length();
 }

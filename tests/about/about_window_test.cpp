@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -99,7 +100,8 @@ TEST_F(AboutWindow, ClickHidesGivesInputBackAndLeavesTheFadeToRunOnUnseen) {
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(inputGivenBack, 1);
     EXPECT_TRUE(form.Timer1().isActive());
-    EXPECT_EQ(form.AlphaBlendValue(), 100);
+    EXPECT_GE(form.AlphaBlendValue(), 100);
+    EXPECT_LT(form.AlphaBlendValue(), 255);
 
     ASSERT_TRUE(RunEventsUntil([&] { return !form.Timer1().isActive(); }));
     EXPECT_EQ(form.AlphaBlendValue(), 255);

@@ -47,7 +47,8 @@ TEST(Glyphs, Are18By18InTheirColourWithAGreyedVariantOfTheSameShape) {
 
         const QImage greyed = GreyedGlyph(colour);
         ASSERT_EQ(greyed.size(), QSize(18, 18));
-        EXPECT_EQ(CountOpaque(greyed, [](QRgb) { return true; }), CountOpaque(colour, [](QRgb) { return true; }));
+        const auto any = [](QRgb) { return true; };
+        EXPECT_EQ(CountOpaque(greyed, any), CountOpaque(colour, any));
         const QImage straight = greyed.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < 18; ++y) {
             for (int x = 0; x < 18; ++x) {

@@ -33,6 +33,7 @@ inline constexpr std::uint8_t kStartOfImage = 0xD8;
 inline constexpr std::uint8_t kEndOfImage = 0xD9;
 inline constexpr std::uint8_t kProgressiveFrame = 0xC2;
 inline constexpr std::uint8_t kHuffmanTable = 0xC4;
+inline constexpr std::uint8_t kStartOfScan = 0xDA;
 inline constexpr std::uint8_t kFirstRestart = 0xD0;
 
 // Four flat quadrants, each a whole number of 16 x 16 blocks, so that the lossy codec

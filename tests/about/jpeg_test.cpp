@@ -48,11 +48,15 @@ TEST(JpegCodec, RoundTripKeepsSizeComponentsScanModeAndColours) {
 
 // The middle of the entropy-coded data of the first scan.
 std::size_t MiddleOfFirstScan(const Bytes& data) {
-    const std::size_t scanHeader = FindMarker(data, 0xDA);
-    const std::size_t dataStart = scanHeader + 2 + ((data[scanHeader + 2] << 8) | data[scanHeader + 3]);
+    const std::size_t scanHeader = FindMarker(data, kStartOfScan);
+    const std::size_t headerLength = (data[scanHeader + 2] << 8) | data[scanHeader + 3];
+    const std::size_t dataStart = scanHeader + 2 + headerLength;
+    // The scan's data ends at the first marker that is neither a stuffed 0xFF nor a restart.
+    const auto endsScan = [&](std::size_t i) {
+        return data[i] == 0xFF && data[i + 1] != 0 && (data[i + 1] & 0xF8) != kFirstRestart;
+    };
     std::size_t next = dataStart;
-    while (next + 1 < data.size() &&
-           !(data[next] == 0xFF && data[next + 1] != 0 && (data[next + 1] & 0xF8) != kFirstRestart)) {
+    while (next + 1 < data.size() && !endsScan(next)) {
         ++next;
     }
     return (dataStart + next) / 2;
@@ -72,8 +76,9 @@ std::vector<DamagedStream> DamagedStreams() {
     rows.push_back({"not a JPEG", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A},
                     "Not a JPEG file", false});
     rows.push_back({"start marker only", {0xFF, kStartOfImage}, "contains no image", false});
-    rows.push_back({"cut before the first scan", FirstBytes(good, FindMarker(good, 0xDA)),
-                    "missing SOS marker", false});
+    const std::size_t firstScan = FindMarker(good, kStartOfScan);
+    rows.push_back({"cut before the first scan", FirstBytes(good, firstScan), "missing SOS marker",
+                    false});
     rows.push_back({"cut in half", FirstBytes(good, good.size() / 2), "Premature end", true});
     rows.push_back({"end marker missing", FirstBytes(good, good.size() - 2), "Premature end", true});
 

@@ -8,8 +8,8 @@
 # Exits 77 (skipped) when Xvfb or openbox is not installed.
 set -uo pipefail
 
-tarnwick=$1
-driver_folder=$2
+tarnwick=$(realpath "$1")
+driver_folder=$(realpath "$2")
 
 for tool in Xvfb openbox xdotool xwininfo xprop; do
   if ! command -v "$tool" >/dev/null; then
@@ -109,7 +109,7 @@ check "exit code after the driver failure" 0 $?
 
 # --- 2. The program with the emulated driver. ---------------------------------------------
 mkdir "$work/emulated"
-ln -s "$(realpath "$driver_folder")/msr.sys" "$work/emulated/msr.sys"
+ln -s "$driver_folder/msr.sys" "$work/emulated/msr.sys"
 (cd "$work/emulated" && exec "$tarnwick") >"$work/tarnwick.log" 2>&1 &
 pid=$!
 pids+=($pid)
@@ -119,6 +119,13 @@ wait_for 5 bash -c "xprop -id $main _NET_FRAME_EXTENTS | grep -q '= '" ||
   fail "openbox drew no frame around the main window"
 read -r left right top bottom < <(frame_extents "$main")
 echo "frame: left $left, right $right, top $top, bottom $bottom"
+
+actions=$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)
+echo "$actions" | grep -qE '_NET_WM_ACTION_(MAXIMIZE|RESIZE)'
+check "the window manager offers neither maximize nor resize" 1 $?
+
+services() { find "$TARNWICK_SERVICE_DB" -type f 2>/dev/null | wc -l; }
+check "driver service registered while running" 1 "$(services)"
 
 # Folded, the window has the layout's client area; the first click on a fold button unfolds
 # to the unfolded outer size, the next one folds to the folded outer size.
@@ -166,6 +173,7 @@ if kill -0 "$pid" 2>/dev/null; then
 fi
 wait "$pid"
 check "exit code after closing the main window" 0 $?
+check "driver service deleted at exit" 0 "$(services)"
 
 if [ "$failures" -ne 0 ]; then
   echo "--- tarnwick output"

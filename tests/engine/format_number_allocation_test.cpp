@@ -1,8 +1,9 @@
 // Replaces the global operator new of this test binary with one that counts, to show how
-// often FormatNumber allocates.
+// often FormatNumber and a tick allocate.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -52,6 +53,51 @@ TEST(FormatNumberAllocation, AllocationsAreCounted) {
     const std::size_t before = allocations;
     const std::string text = FormatNumber(-99.98999786376953125, ".");  // 17 characters
     EXPECT_EQ(allocations - before, 1u);
+}
+
+// A window that keeps only the length of each text, and counters that advance.
+class SilentForm : public FormControls {
+public:
+    std::size_t longestText = 0;
+    int TrackBar1Position() const override { return 10; }
+    bool CheckBox1Checked() const override { return true; }
+    bool CheckBox2Checked() const override { return true; }
+    void SetEnabled(Control, bool) override {}
+    void SetTimer1Interval(unsigned) override {}
+    void SetTimer1Enabled(bool) override {}
+    void ClearGraph(int) override {}
+    void SetLabeledEditText(int, std::string_view text) override {
+        longestText = std::max(longestText, text.size());
+    }
+    void SetProgressBarPosition(int, std::int32_t) override {}
+    void DataPoint(int, std::uint32_t, std::int32_t) override {}
+    void Update(int) override {}
+};
+
+class SteadyCounters : public CounterAccess {
+public:
+    bool WriteMsr(std::uint32_t, std::uint64_t) override { return true; }
+    std::uint64_t ReadTsc() override { return tsc_ += 1'848'000'123; }
+    std::uint64_t ReadPmc(std::uint32_t counter) override { return pmc_[counter] += 987'654'321 + counter; }
+
+private:
+    std::uint64_t tsc_ = 0;
+    std::uint64_t pmc_[4] = {};
+};
+
+TEST(TickAllocation, ATickOfARunningMeasurementAllocatesNothing) {
+    MeasurementState state;
+    SilentForm form;
+    SteadyCounters counters;
+    Measurement measurement(state, form, counters);
+    measurement.Start();
+    for (int tick = 1; tick <= 4; ++tick) {
+        const std::size_t before = allocations;
+        measurement.Tick();
+        EXPECT_EQ(allocations - before, 0u) << "tick " << tick;
+    }
+    // Some texts are too long for a string without the heap (15 bytes in place).
+    EXPECT_GT(form.longestText, 15u);
 }
 
 }  // namespace

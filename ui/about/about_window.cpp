@@ -1,6 +1,7 @@
 #include "ui/about/about_window.h"
 
-#include <QGuiApplication>
+#include <utility>
+
 #include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
@@ -52,10 +53,11 @@ void TForm2::Close() { close(); }
 void TForm2::SetAlphaBlendValue(std::uint8_t value) {
     alphaBlendValue_ = value;
     setWindowOpacity(value / 255.0);
-    // The window system learns of a new opacity only when Qt next talks to it; a visible
-    // window would otherwise skip steps of its fade, or show none until the fade ends.
+    // Qt queues a new opacity for the window system and sends it with its next flush. A
+    // repaint flushes at once and, unlike a sync, does not run the event loop inside this
+    // handler: each step of a fade reaches the screen as it is taken.
     if (isVisible()) {
-        QGuiApplication::sync();
+        repaint();
     }
 }
 

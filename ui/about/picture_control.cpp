@@ -1,5 +1,7 @@
 #include "ui/about/picture_control.h"
 
+#include <utility>
+
 #include <QMouseEvent>
 #include <QPainter>
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "ui/glyphs/glyphs.h"
 #include "ui/main_window/clear_graph.h"
 
 namespace tarnwick::ui {
@@ -81,6 +82,9 @@ TForm1::TForm1(engine::MeasurementState& state, engine::CounterAccess& counters,
     SetUpGraph(PerformanceGraph2, {184, 24, 153, 200});
     SetUpGraph(PerformanceGraph3, {360, 24, 153, 200});
 
+    BitBtn1.SetGlyph(GlyphIcon(GlyphKind::Yes, devicePixelRatioF()), kGlyphSize);
+    BitBtn2.SetGlyph(GlyphIcon(GlyphKind::Cancel, devicePixelRatioF()), kGlyphSize);
+    BitBtn3.SetGlyph(GlyphIcon(GlyphKind::Help, devicePixelRatioF()), kGlyphSize);
     BitBtn2.setEnabled(false);
     Timer1.SetEnabled(false);
     Timer1.SetInterval(1000);

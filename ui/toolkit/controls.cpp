@@ -20,6 +20,9 @@ TLabel::TLabel(QWidget* parent, Bounds bounds, std::string_view caption)
     : QLabel(ToQString(caption), parent) {
     Place(*this, bounds);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Labels size themselves to their text: the layout's widths fit the face it was drawn
+    // for, and ours may run wider.
+    resize(sizeHint().width(), bounds.height);
 }
 
 TButton::TButton(QWidget* parent, Bounds bounds, std::string_view caption)
@@ -100,8 +103,6 @@ TLabeledEdit::TLabeledEdit(QWidget* parent, Bounds bounds, std::string_view labe
     : QLineEdit(parent),
       label_(parent, {bounds.left, bounds.top - spacing - kLabelHeight, 0, kLabelHeight}, label) {
     Place(*this, bounds);
-    label_.adjustSize();
-    label_.setFixedHeight(kLabelHeight);
     label_.setBuddy(this);
 }
 
