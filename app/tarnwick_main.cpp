@@ -6,7 +6,9 @@
 // connection closes before the application object destroys the windows. Every path ends
 // with exit code 0.
 
+#include <cstdlib>
 #include <exception>
+#include <iostream>
 
 #include "driver/live_counters.h"
 #include "driver/msr_interface.h"
@@ -49,9 +51,23 @@ int WinMain(TApplication& Application, tarnwick::platform::Processor& cpu,
     return 0;
 }
 
+// Qt ends the process with an abort when it finds no display; say what is missing instead.
+bool HasDisplay() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!HasDisplay()) {
+        std::cerr << "tarnwick: no display to open the window on (DISPLAY is not set); "
+                     "tarnwick-stat shows the same figures in a terminal\n";
+        return 1;
+    }
     TApplication Application(argc, argv);
     tarnwick::platform::LinuxPlatform platform;
     tarnwick::driver::MSRInterface MsrConnection(platform, Application);

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include "ui/toolkit/performance_graph.h"
 
@@ -54,6 +55,7 @@ void BM_GraphUpdateAndRepaint(benchmark::State& state) {
     TPerformanceGraph graph;
     Fill(graph);
     graph.show();
+    QCoreApplication::processEvents();  // the window is exposed: repaints really paint
     int i = 0;
     for (auto _ : state) {
         graph.DataPoint(kColour, 20 + i++ % 80);

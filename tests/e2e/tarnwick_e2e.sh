@@ -11,6 +11,15 @@ set -uo pipefail
 tarnwick=$(realpath "$1")
 driver_folder=$(realpath "$2")
 
+# Without a display the program says so instead of letting Qt abort.
+message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$tarnwick" 2>&1)
+status=$?
+if [ "$status" -ne 1 ] || [[ "$message" != *"DISPLAY is not set"* ]]; then
+  echo "FAIL without a display: exit code $status, message: $message"
+  exit 1
+fi
+echo "ok   without a display: exit code 1 and a message"
+
 for tool in Xvfb openbox xdotool xwininfo xprop; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
@@ -35,6 +44,18 @@ check() {  # check DESCRIPTION EXPECTED ACTUAL
     echo "FAIL $1: expected $2, got $3"
     failures=$((failures + 1))
   fi
+}
+# check_eventually DESCRIPTION EXPECTED COMMAND...: the command's output, once it matches
+# or after 5 seconds.
+check_eventually() {
+  local description=$1 expected=$2 actual
+  shift 2
+  for _ in $(seq 100); do
+    actual=$("$@")
+    [ "$actual" == "$expected" ] && break
+    sleep 0.05
+  done
+  check "$description" "$expected" "$actual"
 }
 fail() {
   echo "FAIL $1"
@@ -129,23 +150,23 @@ check "driver service registered while running" 1 "$(services)"
 
 # Folded, the window has the layout's client area; the first click on a fold button unfolds
 # to the unfolded outer size, the next one folds to the folded outer size.
-check "client size at start" "567 338" "$(client_size "$main")"
+check_eventually "client size at start" "567 338" client_size "$main"
 sleep 0.5  # Qt learns the frame a few milliseconds after the window is mapped
 click_at "$main" 552 136  # ">>"
-check "outer size after >>" "714 $((338 + top + bottom))" "$(outer_size "$main")"
+check_eventually "outer size after >>" "714 $((338 + top + bottom))" outer_size "$main"
 click_at "$main" 269 320  # "show"
-check "outer size after show" "714 482" "$(outer_size "$main")"
+check_eventually "outer size after show" "714 482" outer_size "$main"
 click_at "$main" 552 136  # "<<"
-check "outer size after <<" "575 482" "$(outer_size "$main")"
+check_eventually "outer size after <<" "575 482" outer_size "$main"
 click_at "$main" 269 320  # "hide"
-check "outer size after hide" "575 372" "$(outer_size "$main")"
+check_eventually "outer size after hide" "575 372" outer_size "$main"
 
 # Start measuring; the about window fades in above the main window while it runs.
 click_at "$main" 388 292  # "Start"
 xdotool mousemove --window "$main" 540 250 click --repeat 2 --delay 60 1
 about=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form2$' | head -n1)
 [ -n "$about" ] || fail "the about window did not appear"
-check "about window size" "300 250" "$(client_size "$about")"
+check_eventually "about window size" "300 250" client_size "$about"
 xprop -id "$about" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE
 check "about window stays above other windows" 0 $?
 opaque() { xprop -id "$about" _NET_WM_WINDOW_OPACITY | grep -q '= 4294967295$'; }
@@ -160,7 +181,7 @@ gone() { ! xdotool search --onlyvisible --name '^Form2$' >/dev/null; }
 wait_for 5 gone
 check "a click on the picture hides the about window" 0 $?
 click_at "$main" 552 136
-check "main window takes input again" "714 372" "$(outer_size "$main")"
+check_eventually "main window takes input again" "714 372" outer_size "$main"
 
 # Closing the main window ends the program with exit code 0, measurement still running.
 xdotool windowactivate --sync "$main" key --clearmodifiers alt+F4

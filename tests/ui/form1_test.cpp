@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -99,6 +100,28 @@ TEST_F(Form1Test, StartsFoldedWithTheLayoutsClientAreaAndIdle) {
         EXPECT_EQ(edit->EditLabel().geometry().top(), top) << edit->EditLabel().text().toStdString();
         EXPECT_EQ(edit->EditLabel().geometry().left(), edit->geometry().left());
     }
+}
+
+TEST_F(Form1Test, TabOrderFollowsTheLayout) {
+    const std::vector<QWidget*> expected = {
+        &form.BitBtn1,      &form.BitBtn2,       &form.TrackBar1,     &form.BitBtn3,
+        &form.LabeledEdit1, &form.LabeledEdit2,  &form.LabeledEdit3,  &form.LabeledEdit5,
+        &form.LabeledEdit4, &form.LabeledEdit6,  &form.LabeledEdit7,  &form.LabeledEdit8,
+        &form.LabeledEdit9, &form.LabeledEdit10, &form.LabeledEdit11, &form.CheckBox1,
+        &form.CheckBox2,    &form.CheckBox3,     &form.CheckBox4,     form.RadioGroup2.FocusTarget(),
+        &form.Button1,      &form.Button2};
+    std::vector<QWidget*> chain;
+    QWidget* widget = &form.BitBtn1;
+    do {
+        if (std::find(expected.begin(), expected.end(), widget) != expected.end()) {
+            chain.push_back(widget);
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != &form.BitBtn1);
+    EXPECT_EQ(chain, expected);
+    // The level bars and the radio group without items never take the focus.
+    EXPECT_EQ(form.ProgressBar1.focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(form.RadioGroup1.FocusTarget(), nullptr);
 }
 
 TEST_F(Form1Test, FoldButtonsSwitchBetweenFourLayouts) {

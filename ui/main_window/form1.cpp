@@ -101,15 +101,21 @@ TForm1::TForm1(engine::MeasurementState& state, engine::CounterAccess& counters,
 TForm1::~TForm1() { Timer1.SetEnabled(false); }
 
 void TForm1::SetTabOrder() {
-    // The level bars hold places 4, 5 and 10 but never take the focus.
+    // The level bars hold places 4, 5 and 10 but never take the focus; a radio group takes
+    // it through its items, and RadioGroup1 has none.
     QWidget* const order[] = {
-        &BitBtn1,      &BitBtn2,      &TrackBar1,     &BitBtn3,      &LabeledEdit1,
-        &LabeledEdit2, &LabeledEdit3, &LabeledEdit5,  &LabeledEdit4, &LabeledEdit6,
-        &LabeledEdit7, &LabeledEdit8, &LabeledEdit9,  &LabeledEdit10, &LabeledEdit11,
-        &RadioGroup1,  &CheckBox1,    &CheckBox2,     &CheckBox3,    &CheckBox4,
-        &RadioGroup2,  &Button1,      &Button2,
+        &BitBtn1,       &BitBtn2,       &TrackBar1,     &BitBtn3,      &LabeledEdit1,
+        &LabeledEdit2,  &LabeledEdit3,  &LabeledEdit5,  &LabeledEdit4, &LabeledEdit6,
+        &LabeledEdit7,  &LabeledEdit8,  &LabeledEdit9,  &LabeledEdit10, &LabeledEdit11,
+        RadioGroup1.FocusTarget(), &CheckBox1, &CheckBox2, &CheckBox3,  &CheckBox4,
+        RadioGroup2.FocusTarget(), &Button1,   &Button2,
     };
-    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    QWidget* previous = nullptr;
+    for (QWidget* next : order) {
+        if (next == nullptr) continue;
+        if (previous != nullptr) setTabOrder(previous, next);
+        previous = next;
+    }
     BitBtn1.setFocus();
 }
 

@@ -99,6 +99,10 @@ int TRadioGroup::ItemIndex() const {
     return -1;
 }
 
+QWidget* TRadioGroup::FocusTarget() const {
+    return items_.empty() ? nullptr : items_.front().get();
+}
+
 TLabeledEdit::TLabeledEdit(QWidget* parent, Bounds bounds, std::string_view label, int spacing)
     : QLineEdit(parent),
       label_(parent, {bounds.left, bounds.top - spacing - kLabelHeight, 0, kLabelHeight}, label) {

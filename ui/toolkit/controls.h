@@ -86,6 +86,9 @@ public:
     TRadioGroup(QWidget* parent, Bounds bounds, std::string_view caption,
                 std::initializer_list<std::string_view> items, int itemIndex);
     int ItemIndex() const;
+    // The group itself never takes the focus; its first item does, for the tab order. Null
+    // for a group without items.
+    QWidget* FocusTarget() const;
 
 private:
     // Children of the group, destroyed before it.
