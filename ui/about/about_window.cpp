@@ -20,6 +20,7 @@ TForm2::TForm2(std::span<const std::uint8_t> picture, std::function<void()> give
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       giveInputBack_(std::move(giveInputBack)) {
     setWindowTitle(QStringLiteral("Form2"));
+    // Never the window whose closing ends the program: that is the main window's part.
     setAttribute(Qt::WA_QuitOnClose, false);
     // The button face shows wherever the picture does not cover the window.
     setAutoFillBackground(true);
