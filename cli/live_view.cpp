@@ -52,6 +52,8 @@ int RunLiveView(const LiveOptions& options, platform::Platform& system,
 }
 
 int RunLiveView(const LiveOptions& options, platform::Platform& system) {
+    // Made before the connection: threads a driver starts when it loads inherit the
+    // blocked stop signals, so Ctrl-C cannot end the process from one of them.
     SignalTickClock clock;
     driver::StderrMessageBoxes messageBoxes;
     return RunLiveView(options, system, messageBoxes, clock, std::cout);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QImage>
@@ -107,6 +108,18 @@ TEST_F(AboutWindow, ClickHidesGivesInputBackAndLeavesTheFadeToRunOnUnseen) {
     EXPECT_EQ(form.AlphaBlendValue(), 255);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(inputGivenBack, 1);
+}
+
+// The window manager's close key, for one, must not leave the main window locked.
+TEST_F(AboutWindow, CloseRequestHidesAndGivesInputBackLikeAClick) {
+    form.Show();
+    Tick(10);
+    QCloseEvent request;
+    QCoreApplication::sendEvent(&form, &request);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(inputGivenBack, 1);
+    EXPECT_TRUE(form.Timer1().isActive());
+    EXPECT_EQ(form.AlphaBlendValue(), 10);
 }
 
 TEST_F(AboutWindow, OnlyALeftClickOnThePictureCloses) {

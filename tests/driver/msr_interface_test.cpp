@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ struct FailureCase {
     const char* message;
     std::vector<std::string> releasedAfterMessage;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class MSRInterfaceFailure : public ::testing::TestWithParam<FailureCase> {};
 

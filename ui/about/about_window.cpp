@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QCloseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
@@ -19,7 +20,7 @@ TForm2::TForm2(std::span<const std::uint8_t> picture, std::function<void()> give
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       giveInputBack_(std::move(giveInputBack)) {
     setWindowTitle(QStringLiteral("Form2"));
-    // Closing hides this window only; it never ends the program.
+    // Never the window whose closing ends the program: that is the main window's part.
     setAttribute(Qt::WA_QuitOnClose, false);
     // The button face shows wherever the picture does not cover the window.
     setAutoFillBackground(true);
@@ -48,7 +49,8 @@ void TForm2::Show() {
     raise();
 }
 
-void TForm2::Close() { close(); }
+// Closing this window only hides it: the native window, the picture and the fade stay.
+void TForm2::Close() { hide(); }
 
 void TForm2::SetAlphaBlendValue(std::uint8_t value) {
     alphaBlendValue_ = value;
@@ -98,6 +100,14 @@ void TForm2::showEvent(QShowEvent* event) {
         CentreOnScreen();
         placed_ = true;
     }
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    // A close that does not come from a click: the window manager's close key, say. The
+    // main window is waiting for this window to give its input back, so take it as a click
+    // instead of leaving the main window locked.
+    event->ignore();
+    Image1Click(this);
 }
 
 void TForm2::CentreOnScreen() {
