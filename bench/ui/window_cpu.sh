@@ -22,6 +22,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM HUP  # the EXIT trap then cleans up too
 
 exec 3<> "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -36,13 +37,25 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 
+# The first visible window whose name matches, waiting up to 20 seconds. A search can trip
+# over a window that closes while it runs (xdotool then stops with an X error): retry.
+find_window() {
+  local id
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 export QT_QPA_PLATFORM=xcb TARNWICK_SERVICE_DB="$work/services"
 mkdir "$work/run"
 ln -s "$driver_folder/msr.sys" "$work/run/msr.sys"
 (cd "$work/run" && exec "$tarnwick") >"$work/tarnwick.log" 2>&1 &
 pid=$!
 pids+=($pid)
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^VORTALIN RUD3 0 ' | head -n1)
+main=$(find_window '^VORTALIN RUD3 0 ')
 sleep 0.5
 click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep 0.3; }
 click 552 136                                   # ">>": the settings column

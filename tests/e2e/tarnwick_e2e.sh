@@ -35,6 +35,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM HUP  # the EXIT trap then cleans up too
 
 failures=0
 check() {  # check DESCRIPTION EXPECTED ACTUAL
@@ -85,6 +86,17 @@ xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did 
 export QT_QPA_PLATFORM=xcb
 export TARNWICK_SERVICE_DB="$work/services"
 
+# The first visible window whose name matches, waiting up to 20 seconds. A search can trip
+# over a window that closes while it runs (xdotool then stops with an X error): retry.
+find_window() {
+  local id
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
 # Client width and height of a window, as the X server has them.
 client_size() {
   xwininfo -id "$1" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}'
@@ -120,7 +132,7 @@ mkdir "$work/no-driver"
 (cd "$work/no-driver" && exec "$tarnwick") >"$work/no-driver.log" 2>&1 &
 pid=$!
 pids+=($pid)
-box=$(timeout 20 xdotool search --sync --name '^Error$' | head -n1)
+box=$(find_window '^Error$')
 [ -n "$box" ] || fail "no message box for the missing driver file"
 check "no main window after the driver failure" "" \
   "$(xdotool search --onlyvisible --name '^VORTALIN RUD3 0 ' 2>/dev/null)"
@@ -134,7 +146,7 @@ ln -s "$driver_folder/msr.sys" "$work/emulated/msr.sys"
 (cd "$work/emulated" && exec "$tarnwick") >"$work/tarnwick.log" 2>&1 &
 pid=$!
 pids+=($pid)
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^VORTALIN RUD3 0 ' | head -n1)
+main=$(find_window '^VORTALIN RUD3 0 ')
 [ -n "$main" ] || fail "the main window did not appear: $(cat "$work/tarnwick.log")"
 wait_for 5 bash -c "xprop -id $main _NET_FRAME_EXTENTS | grep -q '= '" ||
   fail "openbox drew no frame around the main window"
@@ -164,7 +176,7 @@ check_eventually "outer size after hide" "575 372" outer_size "$main"
 # Start measuring; the about window fades in above the main window while it runs.
 click_at "$main" 388 292  # "Start"
 xdotool mousemove --window "$main" 540 250 click --repeat 2 --delay 60 1
-about=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form2$' | head -n1)
+about=$(find_window '^Form2$')
 [ -n "$about" ] || fail "the about window did not appear"
 check_eventually "about window size" "300 250" client_size "$about"
 xprop -id "$about" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE
