@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTest>
 
 #include "assets/about_picture.h"
@@ -35,7 +36,10 @@ const QPoint kMiddle(150, 125);
 class AboutWindow : public ::testing::Test {
 protected:
     QWidget* PictureAt(QPoint at) { return form.childAt(at); }
+    // Steps the fade by hand. The real 2 ms timer stays armed, as the window leaves it, but
+    // its ticks are held back meanwhile: one that slipped in would add a step of its own.
     void Tick(int times) {
+        const QSignalBlocker byHandOnly(&form.Timer1());
         for (int i = 0; i < times; ++i) {
             form.Timer1Timer(nullptr);
         }
@@ -71,12 +75,12 @@ TEST_F(AboutWindow, FadeTakes255StepsAndThe256thTickStopsTheTimerAt255) {
     EXPECT_EQ(form.AlphaBlendValue(), 0);
     EXPECT_TRUE(form.Timer1().isActive());
     for (int step = 1; step <= 255; ++step) {
-        form.Timer1Timer(nullptr);
+        Tick(1);
         ASSERT_EQ(form.AlphaBlendValue(), step);
         ASSERT_EQ(qRound(form.windowOpacity() * 255), step);
         ASSERT_TRUE(form.Timer1().isActive()) << "stopped after step " << step;
     }
-    form.Timer1Timer(nullptr);
+    Tick(1);
     EXPECT_FALSE(form.Timer1().isActive());
     EXPECT_EQ(form.AlphaBlendValue(), 255);
     EXPECT_EQ(form.windowOpacity(), 1.0);

@@ -34,6 +34,7 @@ public:
     void SetAlphaBlendValue(std::uint8_t value);
 
     const QTimer& Timer1() const { return timer1_; }
+    QTimer& Timer1() { return timer1_; }
     const PictureControl& Image1() const { return image1_; }
 
     // Handlers. Sender is the object that raised the event; none of them uses it.
