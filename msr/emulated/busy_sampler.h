@@ -16,7 +16,7 @@ namespace tarnwick::msr {
 
 class BusySampler {
 public:
-    static constexpr std::size_t kWindow = 5;  // the fractions span up to this many intervals
+    static constexpr std::size_t kWindow = 2;  // the fractions span up to this many intervals
 
     BusySampler(std::string procStatPath, BusyClock& clock) : path_(std::move(procStatPath)), clock_(clock) {}
 

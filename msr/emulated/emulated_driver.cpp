@@ -11,7 +11,14 @@ EmulatedDriver::EmulatedDriver(std::string procStatPath) : sampler_(std::move(pr
     loaded_ = sampler_.Sample(ExecuteRdtsc());
 }
 
-void EmulatedDriver::Run() {
+void EmulatedDriver::Open() {
+    if (openHandles_ > 0) {
+        ++openHandles_;
+        return;
+    }
+    // The clock may have idled on an old slope while the device was closed: turn it now
+    // rather than one period after the first reads.
+    sampler_.Sample(ExecuteRdtsc());
     thread_ = std::jthread([this](std::stop_token stop) {
         std::unique_lock lock(wakeMutex_);
         while (!wake_.wait_for(lock, stop, kSamplePeriod, [] { return false; })) {
@@ -19,14 +26,22 @@ void EmulatedDriver::Run() {
             sampler_.Sample(ExecuteRdtsc());
         }
     });
+    openHandles_ = 1;
 }
 
-EmulatedDriver::~EmulatedDriver() {
+void EmulatedDriver::Close() {
+    if (openHandles_ == 0 || --openHandles_ > 0) return;
+    StopSampler();
+}
+
+void EmulatedDriver::StopSampler() {
     if (thread_.joinable()) {
         thread_.request_stop();
         thread_.join();
     }
 }
+
+EmulatedDriver::~EmulatedDriver() { StopSampler(); }
 
 bool EmulatedDriver::Control(std::uint32_t controlCode, const void* in, std::uint32_t inSize) {
     const auto write = DecodeWriteRequest(controlCode, in, inSize);

@@ -33,7 +33,6 @@ void* Load(char* reason, uint32_t reasonSize) {
             SetReason(reason, reasonSize, "cannot read the CPU times from /proc/stat");
             return nullptr;
         }
-        driver->Run();
         return driver.release();  // owned by the platform until Unload
     } catch (const std::exception& error) {
         SetReason(reason, reasonSize, error.what());
@@ -43,8 +42,15 @@ void* Load(char* reason, uint32_t reasonSize) {
 
 void Unload(void* state) { const std::unique_ptr<EmulatedDriver> owned(static_cast<EmulatedDriver*>(state)); }
 
-int Open(void*) { return 1; }
-void Close(void*) {}
+int Open(void* state) {
+    try {
+        Driver(state).Open();
+        return 1;
+    } catch (const std::exception&) {
+        return 0;  // no thread for the sampler
+    }
+}
+void Close(void* state) { Driver(state).Close(); }
 
 int Control(void* state, uint32_t code, const void* in, uint32_t inSize, void*, uint32_t, uint32_t* returned) {
     *returned = 0;  // the write request answers nothing
