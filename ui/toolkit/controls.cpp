@@ -104,8 +104,13 @@ TLabeledEdit::TLabeledEdit(QWidget* parent, Bounds bounds, std::string_view labe
       label_(parent, {bounds.left, bounds.top - spacing - kLabelHeight, 0, kLabelHeight}, label) {
     Place(*this, bounds);
     label_.setBuddy(this);
+    panelStyle_ = std::make_unique<CachedPanelStyle>();
+    setStyle(panelStyle_.get());
 }
 
-void TLabeledEdit::SetText(std::string_view text) { setText(ToQString(text)); }
+void TLabeledEdit::SetText(std::string_view text) {
+    const QString next = ToQString(text);
+    if (next != this->text()) setText(next);
+}
 
 }  // namespace tarnwick::ui

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/toolkit/cached_panel_style.h"
 #include "ui/toolkit/text.h"
 
 namespace tarnwick::ui {
@@ -102,10 +103,14 @@ public:
     static constexpr int kLabelHeight = 13;
     TLabeledEdit(QWidget* parent, Bounds bounds, std::string_view label, int spacing = 3);
     TLabel& EditLabel() { return label_; }
+    // Setting the text the box already shows changes nothing (no repaint, the cursor and
+    // selection stay).
     void SetText(std::string_view text);
 
 private:
     TLabel label_;
+    // Destroyed before the box; Qt then falls back to the application style.
+    std::unique_ptr<CachedPanelStyle> panelStyle_;
 };
 
 }  // namespace tarnwick::ui
