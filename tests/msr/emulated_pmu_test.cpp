@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "msr/emulated/busy_sampler.h"
+#include "msr/emulated/emulated_driver.h"
+#include "msr/msr_request.h"
 #include "msr/emulated/proc_stat.h"
 #include "tests/platform/temp_folder.h"
 
@@ -169,6 +171,27 @@ TEST(BusySampler, FirstSampleTakesTimeSinceBootThenAWindowOfLaterOnes) {
     WriteText(stat, "garbage\n");
     EXPECT_FALSE(sampler.Sample(3000));
     EXPECT_EQ(clock.At(4000).user, 250u + 3000u);
+}
+
+TEST(EmulatedDriver, OpeningTheDeviceTurnsTheClockAtOnce) {
+    TempFolder folder;
+    const std::filesystem::path stat = folder / "stat";
+    WriteText(stat, "cpu  0 0 0 100 0 0 0 0 0 0\n");  // idle since boot
+    EmulatedDriver driver(stat.string());
+    ASSERT_TRUE(driver.Loaded());
+    const std::uint64_t select = 0x76 | kUser | kOs | kEnable;  // clocks not halted
+    const std::uint32_t request[3] = {kSel0, static_cast<std::uint32_t>(select), 0};
+    ASSERT_TRUE(driver.Control(kIoctlMsrWrite, request, sizeof request));
+
+    WriteText(stat, "cpu  100 0 0 100 0 0 0 0 0 0\n");  // since then: all user time
+    const std::uint64_t idle = driver.ReadCounter(0);
+    EXPECT_EQ(driver.ReadCounter(0), idle) << "closed: the load-time slope (idle) still holds";
+
+    driver.Open();
+    const std::uint64_t first = driver.ReadCounter(0);
+    EXPECT_GT(driver.ReadCounter(0), first) << "the open sampled the busy machine without waiting";
+    driver.Close();
+    driver.Close();  // one close too many changes nothing
 }
 
 }  // namespace
