@@ -8,6 +8,8 @@
 # folds are open and every number box is on screen.
 set -euo pipefail
 
+source "$(dirname "$0")/../../tests/support/x_session.sh"
+
 tarnwick=$(realpath "$1")
 driver_folder=$(realpath "$2")
 layout=${3:-folded}
@@ -24,30 +26,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP  # the EXIT trap then cleans up too
 
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-exec 3>&-
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
-
-# The first visible window whose name matches, waiting up to 20 seconds. A search can trip
-# over a window that closes while it runs (xdotool then stops with an X error): retry.
-find_window() {
-  local id
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
+start_x_session 1024x768x24
 
 export QT_QPA_PLATFORM=xcb TARNWICK_SERVICE_DB="$work/services"
 mkdir "$work/run"

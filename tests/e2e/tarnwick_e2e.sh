@@ -8,6 +8,8 @@
 # Exits 77 (skipped) when Xvfb or openbox is not installed.
 set -uo pipefail
 
+source "$(dirname "$0")/../support/x_session.sh"
+
 tarnwick=$(realpath "$1")
 driver_folder=$(realpath "$2")
 
@@ -63,40 +65,11 @@ fail() {
   exit 1
 }
 
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-exec 3>&-
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+start_x_session 1280x1024x24 || fail "no X session"
 
 export QT_QPA_PLATFORM=xcb
 export TARNWICK_SERVICE_DB="$work/services"
 
-# The first visible window whose name matches, waiting up to 20 seconds. A search can trip
-# over a window that closes while it runs (xdotool then stops with an X error): retry.
-find_window() {
-  local id
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 # Client width and height of a window, as the X server has them.
 client_size() {
   xwininfo -id "$1" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}'
